@@ -307,6 +307,24 @@ TEST_F(Net, ALongBodyStopsShortOfTheBufferEnd) {
   EXPECT_EQ(std::string(large.data()), big);
 }
 
+TEST_F(Net, ProxyCredentialsAnswerTheProxysChallenge) {
+  server_.Answer(Response("407 Proxy Authentication Required", "who?",
+                          "Proxy-Authenticate: Basic realm=\"stats\"\r\n"));
+  server_.Answer(Response("200 OK", "let in"));
+  EXPECT_EQ(net_.GetUrlInfo(L"http://h.example/auth", buffer_, sizeof buffer_), 1);
+  EXPECT_STREQ(buffer_, "let in");
+  std::vector<std::string> requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  // base64 of "proxy-user:proxy-pass"
+  EXPECT_EQ(Header(requests[1], "Proxy-Authorization"), "Basic cHJveHktdXNlcjpwcm94eS1wYXNz");
+}
+
+TEST_F(Net, AnOverlongContentEncodingIsNotTakenForCompression) {
+  server_.Answer(Response("200 OK", "plain", "Content-Encoding: " + std::string(300, 'g') + "\r\n"));
+  EXPECT_EQ(net_.GetUrlInfo(L"http://h.example/enc", buffer_, sizeof buffer_), 1);
+  EXPECT_STREQ(buffer_, "plain");
+}
+
 TEST_F(Net, StoppedClientSendsButReadsNothing) {
   server_.Answer(Response("200 OK", "unseen"));
   net_.Stop();
